@@ -5,6 +5,7 @@
 #include "support/Wait.h"
 
 #include <QFile>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -684,15 +685,105 @@ TEST(NetworkUrlSession, AsksTheProxyOfTheEnvironmentForASecureConnection)
     EXPECT_FALSE(proxy.received().at(0).headers.contains("authorization"));
 }
 
+/// What the proxy gets of a request to `address` in this environment, which may name its port as PORT.
+std::vector<test::ReceivedRequest>
+receivedByProxy(const QString &address, const std::vector<std::pair<const char *, QByteArray>> &environment)
+{
+    ScriptedServer proxy;
+    proxy.add(answer("502 Bad Gateway", "no"));
+    for (auto [variable, value] : environment) {
+        qputenv(variable, value.replace("PORT", QByteArray::number(proxy.port())));
+    }
+    UrlRequest request = get(QUrl(address));
+    request.timeout = std::chrono::seconds(5);
+    try {
+        fetch(request);
+    } catch (const Error &) { // there need not be a server
+    }
+    for (const auto &[variable, value] : environment) {
+        qunsetenv(variable);
+    }
+    return proxy.received();
+}
+
+TEST(NetworkUrlSession, FindsTheProxyOfTheEnvironmentAsLibcurlDoes)
+{
+    const QString open = u"http://service.invalid/path"_s;
+    const QString secure = u"https://service.invalid/path"_s;
+    const struct {
+        QString address;
+        std::vector<std::pair<const char *, QByteArray>> environment;
+        QByteArray method;
+    } cases[] = {
+        {open, {{"http_proxy", "127.0.0.1:PORT"}}, "GET"},
+        {open, {{"http_proxy", "localhost:PORT/"}}, "GET"},
+        {open, {{"all_proxy", "http://127.0.0.1:PORT"}}, "GET"},
+        {open, {{"ALL_PROXY", "127.0.0.1:PORT"}}, "GET"},
+        {open, {{"http_proxy", ""}, {"all_proxy", "127.0.0.1:PORT"}}, "GET"},
+        {open, {{"http_proxy", "127.0.0.1:PORT"}, {"all_proxy", "127.0.0.1:1"}}, "GET"},
+        {secure, {{"https_proxy", "127.0.0.1:PORT"}}, "CONNECT"},
+        {secure, {{"HTTPS_PROXY", "127.0.0.1:PORT"}}, "CONNECT"},
+        {secure, {{"all_proxy", "127.0.0.1:PORT"}}, "CONNECT"},
+    };
+    for (const auto &[address, environment, method] : cases) {
+        SCOPED_TRACE(environment.front().first + ("=" + environment.front().second.toStdString()));
+        const std::vector<test::ReceivedRequest> received = receivedByProxy(address, environment);
+        ASSERT_EQ(received.size(), 1U);
+        EXPECT_EQ(received.front().method, method);
+    }
+}
+
+TEST(NetworkUrlSession, TellsTheProxyItsNameAndPassword)
+{
+    const auto received = receivedByProxy(u"http://service.invalid/"_s,
+                                          {{"http_proxy", "http://me:p%40ss@127.0.0.1:PORT"}});
+    ASSERT_EQ(received.size(), 1U);
+    EXPECT_EQ(received.front().headers["proxy-authorization"], "Basic " + QByteArray("me:p@ss").toBase64());
+}
+
 TEST(NetworkUrlSession, GoesRoundTheProxyWhereTheEnvironmentSaysSo)
 {
-    const ScriptedServer proxy;
-    ScriptedServer server;
-    setProxy("http_proxy", proxy);
-    qputenv("no_proxy", "127.0.0.1");
-    server.add(answer("200 OK", "hello"));
-    EXPECT_EQ(fetch(get(server.url(u"/"_s))), "hello");
-    EXPECT_TRUE(proxy.received().empty());
+    const struct {
+        QString host;
+        const char *variable;
+        const char *exceptions;
+        bool isProxied;
+    } cases[] = {
+        {u"service.invalid"_s, "no_proxy", "service.invalid", false},
+        {u"service.invalid"_s, "NO_PROXY", "service.invalid", false},
+        {u"Service.Invalid."_s, "no_proxy", "other.invalid, SERVICE.invalid", false},
+        {u"service.invalid"_s, "no_proxy", ".invalid", false},
+        {u"service.invalid"_s, "no_proxy", "other.invalid invalid", false},
+        {u"service.invalid"_s, "no_proxy", "*", false},
+        {u"service.invalid"_s, "no_proxy", "vice.invalid", true},
+        {u"service.invalid"_s, "no_proxy", "www.service.invalid", true},
+        {u"192.0.2.1"_s, "no_proxy", "192.0.2.1", false},
+        {u"192.0.2.1"_s, "no_proxy", "192.0.2.0/24", false},
+        {u"192.0.2.1"_s, "no_proxy", "192.0.2.2,2.1", true},
+    };
+    for (const auto &[host, variable, exceptions, isProxied] : cases) {
+        SCOPED_TRACE(host.toStdString() + " and " + exceptions);
+        const auto received = receivedByProxy(u"http://"_s + host + u'/',
+                                              {{"http_proxy", "127.0.0.1:PORT"}, {variable, exceptions}});
+        EXPECT_EQ(!received.empty(), isProxied);
+    }
+}
+
+TEST(NetworkUrlSession, ReachesThisMachineWithoutProxy)
+{
+    QStringList hosts{u"127.0.0.1"_s,      u"127.1.2.3"_s,  u"127.1"_s,   u"0.0.0.0"_s,
+                      u"[::1]"_s,          u"[::]"_s,       u"LocalHost"_s, u"localhost."_s,
+                      u"some.localhost"_s, u"[::ffff:127.0.0.1]"_s, QSysInfo::machineHostName()};
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            hosts.append(address.toString());
+        }
+    }
+    for (const QString &host : hosts) {
+        SCOPED_TRACE(host.toStdString());
+        const QString address = u"http://"_s + host + u":1/"_s;
+        EXPECT_TRUE(receivedByProxy(address, {{"http_proxy", "127.0.0.1:PORT"}}).empty());
+    }
 }
 
 TEST(NetworkUrlSession, SaysThatTheProxyRefusesTheConnection)

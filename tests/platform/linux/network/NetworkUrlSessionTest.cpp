@@ -483,7 +483,8 @@ TEST(NetworkUrlSession, GivesUpOnAnAnswerThatDoesNotEnd)
         QByteArray sent;
     } cases[] = {
         {"a head", "HTTP/1.1 200 OK\r\nX: " + QByteArray(100000, 'x')},
-        {"a head after another", "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nX: " + QByteArray(100000, 'x')},
+        {"a head after another",
+         "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nX: " + QByteArray(100000, 'x')},
         {"a body", answer("200 OK", QByteArray(100000, 'x')).bytes},
         {"a body in chunks",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray("1\r\nx\r\n").repeated(10000)},
@@ -783,8 +784,8 @@ TEST(NetworkUrlSession, FindsTheProxyOfTheEnvironmentAsLibcurlDoes)
 
 TEST(NetworkUrlSession, TellsTheProxyItsNameAndPassword)
 {
-    const auto received = receivedByProxy(u"http://service.invalid/"_s,
-                                          {{"http_proxy", "http://me:p%40ss@127.0.0.1:PORT"}});
+    const auto received =
+        receivedByProxy(u"http://service.invalid/"_s, {{"http_proxy", "http://me:p%40ss@127.0.0.1:PORT"}});
     ASSERT_EQ(received.size(), 1U);
     EXPECT_EQ(received.front().headers["proxy-authorization"], "Basic " + QByteArray("me:p@ss").toBase64());
 }
@@ -819,9 +820,17 @@ TEST(NetworkUrlSession, GoesRoundTheProxyWhereTheEnvironmentSaysSo)
 
 TEST(NetworkUrlSession, ReachesThisMachineWithoutProxy)
 {
-    QStringList hosts{u"127.0.0.1"_s,      u"127.1.2.3"_s,  u"127.1"_s,   u"0.0.0.0"_s,
-                      u"[::1]"_s,          u"[::]"_s,       u"LocalHost"_s, u"localhost."_s,
-                      u"some.localhost"_s, u"[::ffff:127.0.0.1]"_s, QSysInfo::machineHostName()};
+    QStringList hosts{u"127.0.0.1"_s,
+                      u"127.1.2.3"_s,
+                      u"127.1"_s,
+                      u"0.0.0.0"_s,
+                      u"[::1]"_s,
+                      u"[::]"_s,
+                      u"LocalHost"_s,
+                      u"localhost."_s,
+                      u"some.localhost"_s,
+                      u"[::ffff:127.0.0.1]"_s,
+                      QSysInfo::machineHostName()};
     for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol) {
             hosts.append(address.toString());
